@@ -22,18 +22,35 @@ TEST(Manifest, MembersOfTheWrongTypeCountAsAbsent) {
     EXPECT_EQ(info->downloadURL, kDefault);
     EXPECT_EQ(info->dmgURL, "https://tarsel.example/a.dmg");
     EXPECT_FALSE(info->sha256);
-    info = parseManifest(R"({"mac":{"latest":"2.0","url":"https://x.example/d","sha256":"AB "}})",
-                         kDefault);
+    info = parseManifest(
+        R"({"mac":{"latest":"2.0","url":"https://tarsel.example/d","sha256":"AB "}})", kDefault);
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->downloadURL, "https://x.example/d");
+    EXPECT_EQ(info->downloadURL, "https://tarsel.example/d");
     EXPECT_EQ(info->sha256, "AB ");  // kept verbatim
+}
+
+// The page opened for the user obeys the disk image's rule: https on the
+// website's own host, no user information; else the built-in page.
+TEST(Manifest, ADownloadPageElsewhereGivesTheBuiltInOne) {
+    for (const char* url : {"https://x.example/d", "smb://tarsel.example/share",
+                            "ssh://tarsel.example", "file://localhost/etc/passwd",
+                            "https://user:pass@other.example/", "http://tarsel.example/d"}) {
+        auto info = parseManifest(
+            std::string(R"({"mac":{"latest":"2.0","url":")") + url + R"("}})", kDefault);
+        ASSERT_TRUE(info) << url;
+        EXPECT_EQ(info->downloadURL, kDefault) << url;
+    }
 }
 
 TEST(Manifest, ParseFailures) {
     for (const char* body :
          {"", "   ", "[]", R"([{"mac":{"latest":"1.0.17"}}])", "null", "\"1.0.17\"", "{",
           R"({"mac":{"latest":1.0}})", R"({"mac":{"latest":null}})", R"({"mac":{}})",
-          R"({"mac":"1.0.17"})", R"({"latest":"1.0.17"})", "<html>404</html>"}) {
+          R"({"mac":"1.0.17"})", R"({"latest":"1.0.17"})", "<html>404</html>",
+          // Versions are digits(.digits)*, at most 32 characters.
+          R"({"mac":{"latest":"v2.0"}})", R"({"mac":{"latest":"-1"}})",
+          R"({"mac":{"latest":"1..2"}})", R"({"mac":{"latest":"1.0."}})",
+          R"({"mac":{"latest":""}})", R"({"mac":{"latest":"1234567890123456789012345678901.1"}})"}) {
         EXPECT_FALSE(parseManifest(body, kDefault)) << body;
     }
 }
