@@ -35,8 +35,8 @@ TEST(Manifest, ADownloadPageElsewhereGivesTheBuiltInOne) {
     for (const char* url : {"https://x.example/d", "smb://tarsel.example/share",
                             "ssh://tarsel.example", "file://localhost/etc/passwd",
                             "https://user:pass@other.example/", "http://tarsel.example/d"}) {
-        auto info = parseManifest(
-            std::string(R"({"mac":{"latest":"2.0","url":")") + url + R"("}})", kDefault);
+        auto info = parseManifest(std::string(R"({"mac":{"latest":"2.0","url":")") + url + R"("}})",
+                                  kDefault);
         ASSERT_TRUE(info) << url;
         EXPECT_EQ(info->downloadURL, kDefault) << url;
     }
@@ -50,7 +50,8 @@ TEST(Manifest, ParseFailures) {
           // Versions are digits(.digits)*, at most 32 characters.
           R"({"mac":{"latest":"v2.0"}})", R"({"mac":{"latest":"-1"}})",
           R"({"mac":{"latest":"1..2"}})", R"({"mac":{"latest":"1.0."}})",
-          R"({"mac":{"latest":""}})", R"({"mac":{"latest":"1234567890123456789012345678901.1"}})"}) {
+          R"({"mac":{"latest":""}})",
+          R"({"mac":{"latest":"1234567890123456789012345678901.1"}})"}) {
         EXPECT_FALSE(parseManifest(body, kDefault)) << body;
     }
 }
